@@ -22,7 +22,7 @@ TEST(RelayConfig, FileLinesAreReadAndEachBadOneIsNamedByItsLine) {
         "greeting-timeout = 5\n"
         "listen 9000\n"           // 8: no '='
         "prot = 1\n"              // 9: a typo
-        "mqtt = mqtts://broker\n"  // 10: not in this version
+        "mqtt = ftp://broker\n"   // 10: not a broker URL
         "; last\n"
         "quiet-timeout = 30",     // no final newline
         config);
@@ -30,7 +30,7 @@ TEST(RelayConfig, FileLinesAreReadAndEachBadOneIsNamedByItsLine) {
                           "line 6: bad max-per-address '0': expected a number from 1 to 1000000",
                           "line 8: expected 'key = value', found 'listen 9000'",
                           "line 9: unknown option 'prot'",
-                          "line 10: 'mqtt' is not available in this version of zeltorelay",
+                          "line 10: bad mqtt URL: expected mqtt://HOST[:PORT] or mqtts://HOST[:PORT]",
                       }));
     EXPECT_EQ(config.port, 9100);
     EXPECT_EQ(config.bindAddress, "127.0.0.2");
@@ -64,6 +64,45 @@ TEST(RelayConfig, CommandLineOverridesTheFileAndEveryErrorIsReported) {
     EXPECT_EQ(errors[1], "option --echo takes no value");
     EXPECT_EQ(errors[2], "bad bind address 'host': expected an IPv4 address");
     std::remove(path.c_str());
+}
+
+TEST(RelayConfig, SitesAndPeersAreCheckedTogetherAndNoPasswordIsShown) {
+    const std::string path = ::testing::TempDir() + "relay_sites_test.conf", secret = path + ".secret";
+    std::ofstream(secret) << "s3cret\nignored\n";
+    std::ofstream(path) << "mqtt = mqtts://relay:hun@ter2@broker.example\nsite = hq\nroom = floor-2\n"
+                           "multicast = yes\npeers = 10.1.0.253, 10.1.0.252\nmqtt-password-file = " << secret << "\n";
+    const char* argv[] = {"zeltorelay", "--config", path.c_str(), "--peer", "10.1.0.251", "--peer", "10.1.0.253"};
+    RelayConfig config;
+    EXPECT_EQ(LoadConfig(ParseCommandLine(7, argv), config), std::vector<std::string>{});
+    EXPECT_EQ(config.broker.host, "broker.example");
+    EXPECT_EQ(config.broker.port, 8883);
+    EXPECT_EQ(config.broker.password, "s3cret");  // the file's first line wins over the URL's
+    EXPECT_EQ(config.peers.size(), 3u);
+    const std::string shown = DescribeConfig(config);
+    EXPECT_NE(shown.find("peers = 10.1.0.253, 10.1.0.252, 10.1.0.251\nmqtt = mqtts://broker.example:8883\nsite = hq\n"
+                         "room = floor-2\nmqtt-user = relay\nmqtt-password-file = " + secret + "\n"),
+              std::string::npos)
+        << shown;
+    EXPECT_EQ(shown.find("hun@ter2"), std::string::npos);
+
+    BrokerConfig broker;
+    EXPECT_EQ(ParseBrokerUrl("mqtt://[::1]:1990/", broker), "");
+    EXPECT_EQ(broker.Url(), "mqtt://[::1]:1990");
+    const char* bad[] = {"zeltorelay", "--config", "/dev/null", "--mqtt", "mqtt://u:secret@h:0", "--site", "a/b",
+                         "--peer", "10.1.0.300", "--mqtt-ca", "/ca.pem"};
+    config = RelayConfig{};
+    EXPECT_EQ(LoadConfig(ParseCommandLine(11, bad), config),
+              (std::vector<std::string>{"bad mqtt URL: bad port '0'",
+                                        "bad site 'a/b': expected 1 to 64 letters, digits, '.', '_' or '-'",
+                                        "bad peer '10.1.0.300': expected an IPv4 address",
+                                        "site, mqtt-user, mqtt-password-file and mqtt-ca need mqtt (--mqtt URL)"}));
+    const char* alone[] = {"zeltorelay", "--config", "/dev/null", "--mqtt", "mqtt://h", "--peer", "10.0.0.1"};
+    config = RelayConfig{};
+    EXPECT_EQ(LoadConfig(ParseCommandLine(7, alone), config),
+              (std::vector<std::string>{"mqtt needs a site name (--site NAME)",
+                                        "peers are gateways of the same segment: they need multicast (--multicast [IFACE])"}));
+    std::remove(path.c_str());
+    std::remove(secret.c_str());
 }
 
 }  // namespace
